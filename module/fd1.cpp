@@ -17,6 +17,13 @@
 // fail, the call raises OSError (BlockingIOError for EAGAIN) instead of
 // writing its own text after text that was lost.
 //
+// A notebook kernel. Where fd 1 is the pipe of a kernel's capture
+// (kernel.cpp), the call's text is handed to the kernel's stream instead of
+// the pipe, after C stdio is flushed where it may hold text. But where C stdio
+// is known to hold text, or std::cout has a buffer of its own on fd 1, that
+// text goes to the pipe first, and the call's follows it there, as anywhere
+// else: in the pipe the kernel keeps their order.
+//
 // Delivery. The write continues after a partial write; after EINTR it runs
 // Python's signal handlers and retries unless one raised; after EAGAIN (a
 // non-blocking stdout) it polls until fd 1 is writable and retries; any other
@@ -29,6 +36,7 @@
 // nothing the lock guards is touched while it is released: only fd 1 and C's
 // stdout, which live as long as the process.
 #include "fd1.hpp"
+#include "kernel.hpp"
 
 #include <pybind11/pybind11.h>
 
@@ -92,31 +100,60 @@ void wait_until_writable() {
 }
 #endif
 
-// Whether C stdio is to be flushed. glibc and musl tell whether it holds text
-// for stdout: then it is, once fd 1 is writable, and otherwise not. Elsewhere
-// it is flushed on every call.
+// What C stdio holds for stdout. glibc and musl tell: where it holds text,
+// the call first waits until fd 1 is writable, and where it holds none it is
+// not flushed. Elsewhere it is unknown, and stdio is flushed on every call.
+enum class Stdio { empty, text, unknown };
+
 #if !defined(_WIN32) && __has_include(<stdio_ext.h>)
-bool stdio_to_flush() {
+Stdio stdio_held() {
     if (__fpending(stdout) == 0) {
-        return false;
+        return Stdio::empty;
     }
     wait_until_writable();
-    return true;
+    return Stdio::text;
 }
 #else
-bool stdio_to_flush() { return true; }
+Stdio stdio_held() { return Stdio::unknown; }
 #endif
+
+// With a notebook kernel's stream reading fd 1: what C stdio may hold goes to
+// the pipe, the call's own text to the stream.
+void hand_to_kernel(const Lines &lines, bool flush_stdio, const py::object &kernel) {
+    int flushed = 0;
+    int error = 0;
+    if (flush_stdio) {
+        Py_BEGIN_ALLOW_THREADS;
+        flushed = std::fflush(stdout);
+        error = errno;
+        Py_END_ALLOW_THREADS;
+    }
+    if (flushed != 0) {
+        raise_os_error(error);
+    }
+    hand_to(kernel, lines);
+}
 
 } // namespace
 
-void write_to_fd1(const Lines &lines, std::streambuf *own_buffer) {
+void write_to_fd1(const Lines &lines, std::streambuf *own_buffer,
+                  const std::weak_ptr<Streams> &streams) {
     if (own_buffer != nullptr) {
         errno = 0;
         if (own_buffer->pubsync() == -1) {
             raise_os_error(errno != 0 ? errno : EIO);
         }
     }
-    bool flush_stdio = stdio_to_flush();
+    const Stdio stdio = stdio_held();
+    bool flush_stdio = stdio != Stdio::empty;
+    // Text that C or C++ brings out to a kernel's pipe now stays ahead of the
+    // call's only if the call's text follows it through the pipe.
+    if (KernelCapture::seen() && own_buffer == nullptr && stdio != Stdio::text) {
+        if (const py::object kernel = kernel_reading_fd1(streams)) {
+            hand_to_kernel(lines, flush_stdio, kernel);
+            return;
+        }
+    }
     const char *text = lines.data();
     std::size_t size = lines.size();
     while (size > 0) {

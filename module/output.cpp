@@ -10,9 +10,10 @@
 // - With the C++ runtime's own buffer for the standard output
 //   (runtime_buffer.cpp), the text goes to fd 1 directly (fd1.cpp): the bytes
 //   std::cout would bring there, in one atomic write, with signals and a
-//   non-blocking stdout handled. A process that started without a standard
-//   output (sys.__stdout__ is None) may have fd 1 open on a file of its own:
-//   then nothing is written.
+//   non-blocking stdout handled, or, where fd 1 is a notebook kernel's pipe,
+//   to the kernel's stream that reads it (kernel.cpp). A process that started
+//   without a standard output (sys.__stdout__ is None) may have fd 1 open on
+//   a file of its own: then nothing is written.
 // - With any other buffer, an application's console or pybind11's
 //   redirection, the text goes through it whole, one write and then one sync,
 //   with the interpreter lock held.
@@ -49,7 +50,7 @@ namespace calvune {
 
 namespace {
 
-void write_with_turn(const Lines &lines, bool has_stdout);
+void write_with_turn(const Lines &lines, const std::weak_ptr<Streams> &streams, bool has_stdout);
 
 } // namespace
 
@@ -65,12 +66,12 @@ void print(const Lines &lines, const std::weak_ptr<Streams> &streams) {
     std::streambuf *buffer = std::cout.rdbuf();
     const CoutBuffer kind = kind_of(*buffer);
     if (kind == CoutBuffer::foreign || std::cout.tie() != nullptr) {
-        write_with_turn(lines, has_stdout);
+        write_with_turn(lines, streams, has_stdout);
         return;
     }
     std::cout.width(0);
     if (has_stdout) {
-        write_to_fd1(lines, kind == CoutBuffer::fd1 ? buffer : nullptr);
+        write_to_fd1(lines, kind == CoutBuffer::fd1 ? buffer : nullptr, streams);
     }
 }
 
@@ -152,7 +153,7 @@ void write_through(const Lines &lines, std::streambuf &buffer) {
 // The steps of print() once the turn is held, after which std::cout is looked
 // at anew: while the call waited, or while the tied stream ran, it may have
 // changed.
-void write_with_turn(const Lines &lines, bool has_stdout) {
+void write_with_turn(const Lines &lines, const std::weak_ptr<Streams> &streams, bool has_stdout) {
     const Turn turn;
     if (!std::cout.good()) {
         return;
@@ -169,7 +170,7 @@ void write_with_turn(const Lines &lines, bool has_stdout) {
     if (kind == CoutBuffer::foreign) {
         write_through(lines, *buffer);
     } else if (has_stdout) {
-        write_to_fd1(lines, kind == CoutBuffer::fd1 ? buffer : nullptr);
+        write_to_fd1(lines, kind == CoutBuffer::fd1 ? buffer : nullptr, streams);
     }
 }
 

@@ -27,6 +27,9 @@
 // flushed, exactly when it would be without us; once it is gone its weak
 // reference points at nothing, so a new stream at a freed address is asked
 // again. A stream that can't be weakly referenced is asked on every call.
+// Each new sys.stdout is also looked at as a notebook kernel's capture of
+// fd 1 (kernel.cpp); the capture is remembered apart, so that a stream that
+// replaces it in the notebook does not hide it.
 //
 // Each interpreter that imports the module has its own Streams (legacy
 // subinterpreters each have their own sys), owned by a capsule in the
@@ -37,7 +40,9 @@
 // standard output when the module was imported.
 #include "streams.hpp"
 #include "errors.hpp"
+#include "kernel.hpp"
 #include "same_file.hpp"
+#include "weak.hpp"
 
 #include <stdexcept>
 
@@ -65,29 +70,13 @@ long descriptor(PyObject *stream, PyObject *fileno_name) {
     return value;
 }
 
-// What a weak reference points at, or null; compared, never followed.
-PyObject *referent(PyObject *weak) {
-    if (weak == nullptr) {
-        return nullptr;
-    }
-#if PY_VERSION_HEX >= 0x030D0000
-    PyObject *object = nullptr;
-    if (PyWeakref_GetRef(weak, &object) < 0) {
-        PyErr_Clear();
-    }
-    Py_XDECREF(object);
-    return object;
-#else
-    return PyWeakref_GET_OBJECT(weak);
-#endif
-}
-
 // The stream last seen under one name, its descriptor, and whether it
 // writes to fd 1.
 class Seen {
   public:
     bool writes_to_fd1(PyObject *stream, PyObject *fileno_name) {
-        if (stream == nullptr || stream != referent(weak_.ptr())) {
+        renewed_ = stream == nullptr || stream != referent(weak_.ptr());
+        if (renewed_) {
             fd_ = descriptor(stream, fileno_name);
             on_fd1_ = same_file_as_fd1(fd_);
             weak_ = py::reinterpret_steal<py::object>(
@@ -102,10 +91,14 @@ class Seen {
         return on_fd1_;
     }
 
+    // Whether the last stream asked about was another than the one before.
+    bool renewed() const { return renewed_; }
+
   private:
     py::object weak_;
     long fd_ = -1;
     bool on_fd1_ = false;
+    bool renewed_ = false;
 };
 
 // An interned name: sys's dictionary holds its keys interned, so a look-up
@@ -131,7 +124,10 @@ class Streams {
     Streams()
         : sys_dict_(py::module_::import("sys").attr("__dict__")), stdout_name_(interned("stdout")),
           original_stdout_name_(interned("__stdout__")), fileno_name_(interned("fileno")),
-          flush_name_(interned("flush")) {}
+          flush_name_(interned("flush")) {
+        // A notebook's first call may come from inside a redirection.
+        kernel_.consider(attribute(stdout_name_).ptr());
+    }
 
     bool has_no_stdout() const { return attribute(original_stdout_name_).ptr() == Py_None; }
 
@@ -145,8 +141,13 @@ class Streams {
             flush_if_on_fd1(original_, original);
         }
         flush_if_on_fd1(current_, current);
+        if (current_.renewed()) {
+            kernel_.consider(current.ptr());
+        }
         return true;
     }
+
+    const KernelCapture &kernel() const { return kernel_; }
 
   private:
     // sys.<name>, or a null object where it is missing. The reference keeps
@@ -176,6 +177,7 @@ class Streams {
     py::object sys_dict_;
     py::str stdout_name_, original_stdout_name_, fileno_name_, flush_name_;
     Seen current_, original_;
+    KernelCapture kernel_;
 };
 
 std::weak_ptr<Streams> prepare_streams() {
@@ -206,6 +208,11 @@ std::weak_ptr<Streams> prepare_streams() {
 bool flush_python_streams(const std::weak_ptr<Streams> &streams) {
     const std::shared_ptr<Streams> live = streams.lock();
     return live ? live->flush() : !started_without_stdout;
+}
+
+py::object kernel_reading_fd1(const std::weak_ptr<Streams> &streams) {
+    const std::shared_ptr<Streams> live = streams.lock();
+    return live ? live->kernel().now() : py::object();
 }
 
 } // namespace calvune

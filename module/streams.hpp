@@ -21,4 +21,8 @@ std::weak_ptr<Streams> prepare_streams();
 // from a flush, and what is not an Exception.
 bool flush_python_streams(const std::weak_ptr<Streams> &streams);
 
+// The interpreter's notebook kernel stream that reads fd 1 now (kernel.hpp),
+// or null.
+pybind11::object kernel_reading_fd1(const std::weak_ptr<Streams> &streams);
+
 } // namespace calvune
