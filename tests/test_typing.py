@@ -4,6 +4,7 @@ own signature lines, by stubtest, and by mypy on a small user file."""
 import ast
 import importlib.util
 import os
+import re
 import subprocess
 import sys
 from pathlib import Path
@@ -18,12 +19,23 @@ import Calvune
 STUB = Path(STUBS, "__init__.pyi")
 
 
+def stubbed_functions():
+    return [node for node in ast.parse(STUB.read_text()).body if isinstance(node, ast.FunctionDef)]
+
+
 def stub_signatures():
-    tree = ast.parse(STUB.read_text())
-    for node in tree.body:
-        if isinstance(node, ast.FunctionDef):
-            params = ", ".join(f"{a.arg}: {ast.unparse(a.annotation)}" for a in node.args.args)
-            yield node.name, f"{node.name}({params}) -> {ast.unparse(node.returns)}"
+    for node in stubbed_functions():
+        params = ", ".join(f"{a.arg}: {ast.unparse(a.annotation)}" for a in node.args.args)
+        yield node.name, f"{node.name}({params}) -> {ast.unparse(node.returns)}"
+
+
+# What an editor shows on hover: each example must print what it says.
+@pytest.mark.parametrize("node", stubbed_functions(), ids=lambda node: node.name)
+def test_each_stubbed_function_shows_an_example_that_holds(run, node):
+    doc = ast.get_docstring(node) or ""
+    example = re.search(r"^>>> (Calvune\.(\w+)\(.*\))\n((?:.+\n)+)", doc, re.M)
+    assert example and example[2] == node.name and "TypeError" in doc, doc
+    assert run(eval, example[1], {"Calvune": Calvune}) == (None, example[3])
 
 
 def test_stubs_match_the_signature_lines_of_the_binding():
