@@ -1,110 +1,102 @@
-"""Cost per call of each Calvune function, beside pure Python doing the same.
+"""Wall time of each Calvune function against what a user would write instead.
 
-For every function this prints the nanoseconds per call with standard output
-sent to /dev/null, the same for a pure-Python statement that writes the same
-text with the same guarantee (format, write, flush), and the number of
-write(2) system calls per call with PYTHONUNBUFFERED=1 and without (counted
-with strace, where it is installed). Where jupyter_client and ipykernel are
-installed, it also times is_prime(97) in a real notebook kernel beside print()
-of the same text in the same kernel.
+For every function this times the call beside print() and sys.stdout.write()
+of the same text, computed and formatted in Python, with standard output on
+each destination a program meets: /dev/null, a regular file, a pipe to
+another process and a terminal (a pty). Each figure is Calvune's time divided
+by the peer's (below 1, Calvune is faster): the median over fresh processes,
+each of which times all three side by side, with PYTHONUNBUFFERED unset. It
+also counts the write(2) calls per call with strace, with PYTHONUNBUFFERED=1
+and without, and, where jupyter_client and ipykernel are installed, times
+is_prime(97) in a real notebook kernel beside print() of the same text there.
 
-    python benchmarks/bench.py
+    python benchmarks/bench.py [--calls N] [--runs N]
 """
 
+import argparse
 import math
 import os
+import pty
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
-import timeit
+import threading
 
-import Calvune
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def py_quadratic_formula(a, b, c):
     if a == 0:
-        sys.stdout.write("No possible out come\n")
-    else:
-        d = b * b - (a * 4) * c
-        if d >= 0:
-            r = math.sqrt(d)
-            x1 = (r - b) / (a + a)
-            x2 = (-b - r) / (a + a)
-            if d > 0 and b != 0 and c != 0:
-                if b > 0:
-                    x1 = (c + c) / (-b - r)
-                else:
-                    x2 = (c + c) / (r - b)
-            sys.stdout.write("X1: %g\nX2: %g\n" % (x1, x2))
-        elif d < 0:
-            sys.stdout.write("No possible out come\n")
-    sys.stdout.flush()
+        return "No possible out come\n"
+    d = b * b - (a * 4) * c
+    if d < 0:
+        return "No possible out come\n"
+    if d != d:
+        return ""
+    r = math.sqrt(d)
+    x1 = (r - b) / (a + a)
+    x2 = (-b - r) / (a + a)
+    if d > 0 and b != 0 and c != 0:
+        if b > 0:
+            x1 = (c + c) / (-b - r)
+        else:
+            x2 = (c + c) / (r - b)
+    return f"X1: {x1:g}\nX2: {x2:g}\n"
 
 
 def py_square_root(x):
-    sys.stdout.write("Square root: %g\n" % math.sqrt(x))
-    sys.stdout.flush()
+    return f"Square root: {math.sqrt(x):g}\n"
 
 
 def py_is_prime(n):
     # A deterministic Miller-Rabin test, exact for every int (bases 2, 7, 61).
     if n <= 1:
-        text = "No prime number\n"
-    elif n in (2, 3, 5, 7, 61):
-        text = "It is a prime number\n"
-    elif n % 2 == 0 or n % 3 == 0 or n % 5 == 0:
-        text = "It is not a prime number\n"
-    else:
-        d, s = n - 1, 0
-        while d % 2 == 0:
-            d, s = d // 2, s + 1
-        prime = True
-        for a in (2, 7, 61):
-            x = pow(a, d, n)
-            if x in (1, n - 1):
-                continue
-            for _ in range(s - 1):
-                x = x * x % n
-                if x == n - 1:
-                    break
-            else:
-                prime = False
+        return "No prime number\n"
+    if n in (2, 3, 5, 7, 61):
+        return "It is a prime number\n"
+    if n % 2 == 0 or n % 3 == 0 or n % 5 == 0:
+        return "It is not a prime number\n"
+    d, s = n - 1, 0
+    while d % 2 == 0:
+        d, s = d // 2, s + 1
+    for a in (2, 7, 61):
+        x = pow(a, d, n)
+        if x in (1, n - 1):
+            continue
+        for _ in range(s - 1):
+            x = x * x % n
+            if x == n - 1:
                 break
-        text = "It is a prime number\n" if prime else "It is not a prime number\n"
-    sys.stdout.write(text)
-    sys.stdout.flush()
+        else:
+            return "It is not a prime number\n"
+    return "It is a prime number\n"
 
 
 def py_factorial(n):
-    sys.stdout.write("%g\n" % math.gamma(n + 1))
-    sys.stdout.flush()
+    return f"{math.gamma(n + 1):g}\n"
 
 
 def py_circle_area(r):
-    sys.stdout.write("Circle area: %g\n" % ((r * 3.14159) * r))
-    sys.stdout.flush()
+    return f"Circle area: {(r * 3.14159) * r:g}\n"
 
 
 def py_circle_circumference(r):
-    sys.stdout.write("%g\n" % (r * 6.28318530718))
-    sys.stdout.flush()
+    return f"{r * 6.28318530718:g}\n"
 
 
 def py_triangle_area(a, b, c):
     s = ((a + b) + c) * 0.5
-    sys.stdout.write("%g\n" % math.sqrt(s * (s - a) * (s - b) * (s - c)))
-    sys.stdout.flush()
+    return f"{math.sqrt(s * (s - a) * (s - b) * (s - c)):g}\n"
 
 
 def py_point_distance(x1, x2, y1, y2):
-    sys.stdout.write("%g\n" % math.sqrt((x2 - x1) ** 2.0 + (y2 - y1) ** 2.0))
-    sys.stdout.flush()
+    return f"{math.sqrt((x2 - x1) ** 2.0 + (y2 - y1) ** 2.0):g}\n"
 
 
 def py_standart_diviation(p, n):
-    sys.stdout.write("%g\n" % math.sqrt((1 - p) * p / n))
-    sys.stdout.flush()
+    return f"{math.sqrt((1 - p) * p / n):g}\n"
 
 
 CASES = [
@@ -120,28 +112,111 @@ CASES = [
     ("standart_diviation", (0.5, 10), py_standart_diviation),
 ]
 
+# The three ways to print a case's text, each timed in a loop that ends with
+# sys.stdout flushed, so that what print() still buffers is paid for.
+CHILD = """
+import sys, time
+sys.path.insert(0, {here!r})
+import Calvune
+from bench import CASES
 
-def ns_per_call(fn, args):
-    timer = timeit.Timer("fn(*args)", globals={"fn": fn, "args": args})
-    number, _ = timer.autorange()
-    return min(timer.repeat(repeat=5, number=number)) / number * 1e9
-
-
-def timings():
-    """(Calvune ns, Python ns) for every case, with fd 1 on /dev/null."""
+name, args, py = CASES[{case}]
+statements = {{
+    "Calvune": "call(*args)",
+    "print": "print(py(*args), end='')",
+    "write": "write(py(*args))",
+}}
+names = {{"call": getattr(Calvune, name), "args": args, "py": py, "write": sys.stdout.write}}
+times = []
+for statement in statements.values():
+    exec(f"def loop(n):\\n    for _ in range(n):\\n        {{statement}}", names)
+    start = time.perf_counter()
+    names["loop"]({calls})
     sys.stdout.flush()
-    saved = os.dup(1)
-    null = os.open(os.devnull, os.O_WRONLY)
-    os.dup2(null, 1)
+    times.append(time.perf_counter() - start)
+print(*times, file=sys.stderr)
+"""
+
+
+# The peers print exactly what the calls print.
+SAME_TEXT = """
+import sys
+sys.path.insert(0, {here!r})
+import Calvune
+from bench import CASES
+
+for name, args, _ in CASES:
+    getattr(Calvune, name)(*args)
+print("".join(py(*args) for _, args, py in CASES), end="")
+"""
+
+
+def environment(unbuffered=False):
+    env = {k: v for k, v in os.environ.items() if k != "PYTHONUNBUFFERED"}
+    if unbuffered:
+        env["PYTHONUNBUFFERED"] = "1"
+    return env
+
+
+def run_child(case, calls, stdout):
+    """The child's three times in seconds: Calvune, print(), write()."""
+    done = subprocess.run(
+        [sys.executable, "-c", CHILD.format(here=HERE, case=case, calls=calls)],
+        stdout=stdout,
+        stderr=subprocess.PIPE,
+        env=environment(),
+        text=True,
+        check=True,
+    )
+    return [float(t) for t in done.stderr.split()]
+
+
+def to_devnull(case, calls):
+    with open(os.devnull, "w") as null:
+        return run_child(case, calls, null)
+
+
+def to_file(case, calls):
+    with tempfile.TemporaryFile("w") as file:
+        return run_child(case, calls, file)
+
+
+def to_pipe(case, calls):
+    with subprocess.Popen(["cat"], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL) as reader:
+        try:
+            return run_child(case, calls, reader.stdin)
+        finally:
+            reader.stdin.close()
+
+
+def to_pty(case, calls):
+    master, slave = pty.openpty()
+
+    def drain():
+        try:
+            while os.read(master, 65536):
+                pass
+        except OSError:  # EIO once the child's side is closed
+            pass
+
+    reader = threading.Thread(target=drain)
+    reader.start()
     try:
-        return [
-            (ns_per_call(getattr(Calvune, name), args), ns_per_call(py, args))
-            for name, args, py in CASES
-        ]
+        with os.fdopen(slave, "w") as terminal:
+            return run_child(case, calls, terminal)
     finally:
-        os.dup2(saved, 1)
-        os.close(saved)
-        os.close(null)
+        reader.join()
+        os.close(master)
+
+
+DESTINATIONS = {"/dev/null": to_devnull, "file": to_file, "pipe": to_pipe, "pty": to_pty}
+
+
+def ratios(case, destination, calls, runs):
+    """Calvune's median time over print()'s and over write()'s."""
+    times = [destination(case, calls) for _ in range(runs)]
+    native, printed, written = (statistics.median(column) for column in zip(*times, strict=True))
+    return native / printed, native / written
 
 
 def writes_per_call(name, args, unbuffered, calls=200):
@@ -153,16 +228,12 @@ def writes_per_call(name, args, unbuffered, calls=200):
         f"for _ in range({calls}):\n"
         "    f(*args)\n"
     )
-    env = dict(os.environ)
-    env.pop("PYTHONUNBUFFERED", None)
-    if unbuffered:
-        env["PYTHONUNBUFFERED"] = "1"
     with tempfile.NamedTemporaryFile("r") as log:
         subprocess.run(
             ["strace", "-e", "trace=write", "-o", log.name, sys.executable, "-c", code],
             stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL,
-            env=env,
+            env=environment(unbuffered),
             check=True,
         )
         trace = log.read()
@@ -205,24 +276,28 @@ def notebook_timings():
 
 
 def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--calls", type=int, default=100_000, help="calls per process")
+    parser.add_argument("--runs", type=int, default=5, help="processes per figure")
+    options = parser.parse_args()
+    done = subprocess.run(
+        [sys.executable, "-c", SAME_TEXT.format(here=HERE)], capture_output=True, check=True
+    )
+    half = len(done.stdout) // 2
+    assert done.stdout[:half] == done.stdout[half:], done.stdout
     strace = shutil.which("strace") is not None
-    rows = []
-    measured = timings()
-    for (name, args, _), (native, python) in zip(CASES, measured, strict=True):
-        call = f"{name}({', '.join(map(repr, args))})"
-        row = [call, f"{native:.0f}", f"{python:.0f}", f"{python / native:.1f}x"]
-        if strace:
-            row += [f"{writes_per_call(name, args, u):g}" for u in (False, True)]
-        rows.append(row)
-    head = ["call", "Calvune ns", "Python ns", "speed-up"]
+    head = ["call"] + [f"{d} {peer}" for d in DESTINATIONS for peer in ("print", "write")]
     if strace:
         head += ["writes", "writes -u"]
     print("| " + " | ".join(head) + " |")
-    print("|" + "---|" * len(head))
-    for row in rows:
-        print("| " + " | ".join(row) + " |")
-    ratio = measured[3][0] / measured[2][0]
-    print(f"\nis_prime(2147483647) costs {ratio:.2f} times is_prime(97)")
+    print("|" + "---|" * len(head), flush=True)
+    for case, (name, args, _) in enumerate(CASES):
+        row = [f"{name}({', '.join(map(repr, args))})"]
+        for destination in DESTINATIONS.values():
+            row += [f"{r:.2f}" for r in ratios(case, destination, options.calls, options.runs)]
+        if strace:
+            row += [f"{writes_per_call(name, args, u):g}" for u in (False, True)]
+        print("| " + " | ".join(row) + " |", flush=True)
     if not strace:
         print("(strace is not installed: write(2) counts left out)")
     notebook = notebook_timings()
