@@ -28,6 +28,12 @@ namespace calvune {
 
 bool KernelCapture::seen_ = false;
 
+#ifdef _WIN32
+
+void KernelCapture::consider(PyObject *) {}
+
+#else
+
 namespace {
 
 // stream.<name>, or a null object where it has none.
@@ -59,9 +65,6 @@ bool is_out_stream(PyObject *stream) {
 } // namespace
 
 void KernelCapture::consider(PyObject *stream) {
-#ifdef _WIN32
-    (void)stream;
-#else
     if (stream == nullptr || stream == Py_None || !is_out_stream(stream)) {
         return;
     }
@@ -81,8 +84,9 @@ void KernelCapture::consider(PyObject *stream) {
     weak_ = py::reinterpret_steal<py::object>(weak);
     pipe_ = fd;
     seen_ = true;
-#endif
 }
+
+#endif
 
 py::object KernelCapture::now() const {
     if (!weak_ || !same_file_as_fd1(pipe_)) {
