@@ -182,11 +182,9 @@ def to_file(case, calls):
 
 
 def to_pipe(case, calls):
+    # Leaving the block closes cat's input, and then waits for it.
     with subprocess.Popen(["cat"], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL) as reader:
-        try:
-            return run_child(case, calls, reader.stdin)
-        finally:
-            reader.stdin.close()
+        return run_child(case, calls, reader.stdin)
 
 
 def to_pty(case, calls):
