@@ -1,18 +1,17 @@
 // How a Python number becomes a routine's double or int argument.
+// docs/functions.md
 //
-// The bound functions take Real and Integer where a routine takes double and
-// int. Their casters accept and refuse exactly what pybind11's casters for
-// double and int do, in the same steps, and show the same types in the
-// signature line, with one difference: what is not an Exception
-// (KeyboardInterrupt, SystemExit) raised by __float__, __index__ or __int__
-// propagates at once. pybind11's casters clear any error and try the
-// conversion again, so Ctrl-C inside a number's own method would be lost, or
-// turned into a TypeError.
+// Real and Integer stand for a routine's double and int. Their casters accept
+// and refuse what pybind11's do, with the same signature, but what is not an
+// Exception (KeyboardInterrupt) from __float__, __index__ or __int__
+// propagates, where pybind11's would clear it and try again.
 #pragma once
 
-#include "errors.hpp"
+#include "python.hpp"
 
 #include <pybind11/pybind11.h>
+
+#include <type_traits>
 
 namespace calvune {
 
@@ -27,13 +26,7 @@ struct Integer {
 };
 
 // The argument type of a bound function for a routine's parameter type.
-template <typename T> struct Argument;
-template <> struct Argument<double> {
-    using type = Real;
-};
-template <> struct Argument<int> {
-    using type = Integer;
-};
+template <typename T> using Argument = std::conditional_t<std::is_same_v<T, double>, Real, Integer>;
 
 // After an Exception from the first try, pybind11 converts the number once
 // more, through float() or int(), and tries again with the result; so do

@@ -1,4 +1,5 @@
-// Import entry and module body of Calvune.
+// Import entry and module body of Calvune: the one list of the nine
+// functions in module/. docs/functions.md
 #include "arguments.hpp"
 #include "output.hpp"
 #include "routines.hpp"
@@ -9,14 +10,12 @@ namespace py = pybind11;
 
 namespace {
 
-// The bound function of a routine: it takes the routine's parameters as the
-// module's argument types (arguments.hpp), so that pybind11 shows the same
-// signature, computes the text with the interpreter lock held, and writes it
-// after this interpreter's own streams.
+// The bound function of a routine: it takes the module's argument types,
+// computes the text with the interpreter lock held, and prints it.
 template <typename... Args>
-auto printed(calvune::Lines (*routine)(Args...), std::weak_ptr<calvune::Streams> streams) {
-    return [routine, streams](typename calvune::Argument<Args>::type... args) {
-        calvune::print(routine(args...), streams);
+auto printed(calvune::Lines (*routine)(Args...), calvune::Interpreter interpreter) {
+    return [routine, interpreter](calvune::Argument<Args>... args) {
+        calvune::print(routine(args...), interpreter);
     };
 }
 
@@ -24,7 +23,7 @@ auto printed(calvune::Lines (*routine)(Args...), std::weak_ptr<calvune::Streams>
 
 PYBIND11_MODULE(Calvune, m) {
     m.doc() = "Calvune pybind11 module";
-    const auto streams = calvune::prepare_streams();
+    const calvune::Interpreter streams = calvune::prepare_streams();
 
     m.def("quadratic_formula", printed(calvune::quadratic_formula, streams), py::arg("ax"),
           py::arg("bx"), py::arg("c"));

@@ -1,20 +1,27 @@
-// The direct path: a call's text written to file descriptor 1 in one write.
+// Bytes to file descriptor 1, beneath everything above it; the caller holds
+// the interpreter lock. docs/output.md#the-direct-path
 #pragma once
 
 #include "lines.hpp"
-#include "streams.hpp"
-
-#include <streambuf>
 
 namespace calvune {
 
-// Brings out what std::cout's own buffer on fd 1 (or null, where its buffer
-// is the runtime's on C's stdout) and C stdio hold, then writes the text to
-// fd 1, or hands it to the interpreter's notebook kernel stream where that
-// reads fd 1. Raises (as pybind11's error_already_set) what print() would
-// raise: OSError for a failed write, flush or sync, whatever a signal handler
-// raises while the write waits, and what the kernel's stream raises.
-void write_to_fd1(const Lines &lines, std::streambuf *own_buffer,
-                  const std::weak_ptr<Streams> &streams);
+// What C stdio holds for stdout: glibc and musl tell, elsewhere it is unknown.
+// Where it holds text, first waits until fd 1 is writable, since stdio drops
+// what a full non-blocking stdout refuses.
+enum class Stdio { empty, text, unknown };
+Stdio stdio_held();
+
+// fflush(stdout); raises OSError where it fails.
+void flush_stdio();
+
+// Flushes C stdio where it may hold text, then writes the text to fd 1 in one
+// write. Raises what print() would raise: OSError for a failed write or
+// flush, and whatever a signal handler raises while the write waits.
+void write_to_fd1(const Lines &lines, Stdio stdio);
+
+// Whether the descriptor is open on the same file, pipe, socket or device as
+// fd 1 (fd 1 itself, a duplicate, or another descriptor on its terminal).
+bool same_file_as_fd1(long fd);
 
 } // namespace calvune

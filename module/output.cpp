@@ -1,43 +1,15 @@
-// Where a call's text goes: where std::cout goes.
-//
-// First Python's own streams are flushed (streams.cpp), so that text printed
-// from Python comes before the call's. Then the call takes the steps of
-// `std::cout << text << std::flush`:
-// - With no buffer, or in a failed state (failbit or badbit, someone else's
-//   failed write included), nothing is written.
-// - A stream that std::cout is tied to is flushed first, and std::cout's
-//   width is consumed (reset to 0); the module's digits are never padded.
-// - With the C++ runtime's own buffer for the standard output
-//   (runtime_buffer.cpp), the text goes to fd 1 directly (fd1.cpp): the bytes
-//   std::cout would bring there, in one atomic write, with signals and a
-//   non-blocking stdout handled, or, where fd 1 is a notebook kernel's pipe,
-//   to the kernel's stream that reads it (kernel.cpp). A process that started
-//   without a standard output (sys.__stdout__ is None) may have fd 1 open on
-//   a file of its own: then nothing is written.
-// - With any other buffer, an application's console or pybind11's
-//   redirection, the text goes through it whole, one write and then one sync,
-//   with the interpreter lock held.
-// Only where the text goes follows std::cout: the digits are the module's own
-// (lines.hpp), whatever precision, std::fixed or locale std::cout has.
-//
-// Code that is not the module's. A tied stream's flush and a foreign buffer
-// run code of their own, and pybind11's redirection runs Python code, which
-// may let another thread run and call the module. So one call at a time is
-// inside such code: it holds the turn. A call on another thread waits for it
-// with the interpreter lock released; a call from inside it on the same
-// thread (from a signal handler) raises RuntimeError, as Python's own
-// buffered streams do, rather than enter the buffer twice or wait for
-// itself. The turn is a flag that the interpreter lock guards, not a mutex,
-// and a child process forked while another thread held it starts without it.
-// The direct path runs none of that code and takes no turn.
+// Where a call's text goes, decided in print(): Python's streams first, then
+// std::cout's state, and then a foreign buffer, a notebook kernel's stream or
+// fd 1. docs/output.md
 #include "output.hpp"
+#include "cout_buffer.hpp"
 #include "fd1.hpp"
-#include "runtime_buffer.hpp"
-
-#include <pybind11/pybind11.h>
+#include "notebook.hpp"
+#include "python.hpp"
 
 #include <chrono>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #ifndef _WIN32
@@ -50,70 +22,37 @@ namespace calvune {
 
 namespace {
 
-void write_with_turn(const Lines &lines, const std::weak_ptr<Streams> &streams, bool has_stdout);
-
-} // namespace
-
-void print(const Lines &lines, const std::weak_ptr<Streams> &streams) {
-    if (lines.size() == 0) {
-        return;
-    }
-    const bool has_stdout = flush_python_streams(streams);
-    // Without a buffer std::cout is never good: C++ sets badbit then.
-    if (!std::cout.good()) {
-        return;
-    }
-    std::streambuf *buffer = std::cout.rdbuf();
-    const CoutBuffer kind = kind_of(*buffer);
-    if (kind == CoutBuffer::foreign || std::cout.tie() != nullptr) {
-        write_with_turn(lines, streams, has_stdout);
-        return;
-    }
-    std::cout.width(0);
-    if (has_stdout) {
-        write_to_fd1(lines, kind == CoutBuffer::fd1 ? buffer : nullptr, streams);
-    }
-}
-
-namespace {
-
-// The thread whose call holds the turn, if one does.
-struct Holder {
-    bool held = false;
-    unsigned long thread = 0;
-};
-
-Holder holder;
+// Whether a call holds the turn, and on which thread.
+bool held = false;
+unsigned long holder = 0;
 
 #ifndef _WIN32
-[[maybe_unused]] const int turn_left_by_the_parent = pthread_atfork(nullptr, nullptr, [] {
-    if (holder.thread != PyThread_get_thread_ident()) {
-        holder.held = false;
-    }
-});
+[[maybe_unused]] const int turn_left_by_the_parent =
+    pthread_atfork(nullptr, nullptr, [] { held = held && holder == PyThread_get_thread_ident(); });
 #endif
 
+// One call at a time is inside code that is not the module's (a tied stream's
+// flush, a foreign buffer), which may run Python code and let another thread
+// call the module. The turn is a flag that the interpreter lock guards, not a
+// mutex, so a child forked while another thread held it starts without it.
 class Turn {
   public:
     Turn() {
         const unsigned long thread = PyThread_get_thread_ident();
-        while (holder.held) {
-            if (holder.thread == thread) {
+        while (held) {
+            if (holder == thread) {
                 PyErr_SetString(PyExc_RuntimeError, "reentrant call inside std::cout's buffer");
                 throw py::error_already_set();
             }
             Py_BEGIN_ALLOW_THREADS;
             std::this_thread::sleep_for(std::chrono::microseconds(50));
             Py_END_ALLOW_THREADS;
-            if (PyErr_CheckSignals() != 0) {
-                throw py::error_already_set();
-            }
+            run_signal_handlers();
         }
-        holder = {true, thread};
+        held = true;
+        holder = thread;
     }
-    ~Turn() { holder.held = false; }
-    Turn(const Turn &) = delete;
-    Turn &operator=(const Turn &) = delete;
+    ~Turn() { held = false; }
 };
 
 // The failed state is std::cout's to keep; an exception that its mask asks
@@ -125,15 +64,9 @@ void mark_failed() {
     }
 }
 
-// The buffer's write and sync, as std::ostream's write and flush make them,
-// but for one difference: an exception from the buffer propagates, where
-// std::ostream would turn it into badbit unless its mask asks for it. So
-// Python sees the buffer's own error: a C++ exception as pybind11 translates
-// it, a Python error (from pybind11's redirection to sys.stdout,
-// KeyboardInterrupt included) as itself. A buffer that fails without an
-// exception makes the call raise OSError, as print() raises when its write
-// fails. Either way std::cout is left failed, and later calls write nothing
-// until its state is cleared. The buffer is synced once, std::unitbuf or not.
+// The buffer's write and sync, as std::ostream's make them, but the buffer's
+// exception propagates whatever std::cout's mask, so Python sees the buffer's
+// own error and no setting of std::cout ends the process.
 void write_through(const Lines &lines, std::streambuf &buffer) {
     const auto size = static_cast<std::streamsize>(lines.size());
     bool written;
@@ -150,30 +83,69 @@ void write_through(const Lines &lines, std::streambuf &buffer) {
     }
 }
 
-// The steps of print() once the turn is held, after which std::cout is looked
-// at anew: while the call waited, or while the tied stream ran, it may have
-// changed.
-void write_with_turn(const Lines &lines, const std::weak_ptr<Streams> &streams, bool has_stdout) {
-    const Turn turn;
-    if (!std::cout.good()) {
-        return;
-    }
-    if (std::ostream *tied = std::cout.tie()) {
-        tied->flush();
-        if (!std::cout.good()) {
-            return;
-        }
-    }
-    std::cout.width(0);
-    std::streambuf *buffer = std::cout.rdbuf();
-    const CoutBuffer kind = kind_of(*buffer);
-    if (kind == CoutBuffer::foreign) {
-        write_through(lines, *buffer);
-    } else if (has_stdout) {
-        write_to_fd1(lines, kind == CoutBuffer::fd1 ? buffer : nullptr, streams);
-    }
+// The kernel's stream that reads fd 1 now, or null.
+py::object notebook_capture(const Interpreter &interpreter) {
+    const std::shared_ptr<Streams> streams = interpreter.streams.lock();
+    return streams ? streams->notebook().capture() : py::object();
 }
 
 } // namespace
+
+void print(const Lines &lines, const Interpreter &interpreter) {
+    if (lines.size() == 0) {
+        return;
+    }
+    bool has_stdout = interpreter.had_stdout;
+    if (const std::shared_ptr<Streams> streams = interpreter.streams.lock()) {
+        has_stdout = streams->flush();
+    }
+    // Without a buffer std::cout is never good: C++ sets badbit then.
+    if (!std::cout.good()) {
+        return;
+    }
+    CoutBuffer kind = cout_buffer(*std::cout.rdbuf());
+    std::optional<Turn> turn;
+    if (kind == CoutBuffer::foreign || std::cout.tie() != nullptr) {
+        // While the call waited for its turn, or while the tied stream ran,
+        // std::cout may have changed, so it is looked at anew.
+        turn.emplace();
+        if (std::ostream *tied = std::cout.good() ? std::cout.tie() : nullptr) {
+            tied->flush();
+        }
+        if (!std::cout.good()) {
+            return;
+        }
+        kind = cout_buffer(*std::cout.rdbuf());
+    }
+    // The digits are the module's own, never padded: the width is consumed.
+    std::cout.width(0);
+    if (kind == CoutBuffer::foreign) {
+        write_through(lines, *std::cout.rdbuf());
+        return;
+    }
+    // fd 1 may then be a file of the program's own.
+    if (!has_stdout) {
+        return;
+    }
+    if (kind == CoutBuffer::fd1) {
+        errno = 0;
+        if (std::cout.rdbuf()->pubsync() == -1) {
+            raise_os_error(errno != 0 ? errno : EIO);
+        }
+    }
+    const Stdio stdio = stdio_held();
+    // In a notebook, text that C or C++ brings out to the kernel's pipe now
+    // stays ahead of the call's only if the call's text follows it there.
+    if (kind == CoutBuffer::stdio && stdio != Stdio::text) {
+        if (const py::object kernel = notebook_capture(interpreter)) {
+            if (stdio == Stdio::unknown) {
+                flush_stdio();
+            }
+            hand_to(kernel, lines);
+            return;
+        }
+    }
+    write_to_fd1(lines, stdio);
+}
 
 } // namespace calvune

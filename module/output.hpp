@@ -1,4 +1,4 @@
-// Where a call's text goes: where std::cout goes.
+// Where a call's text goes: where std::cout goes. docs/output.md
 #pragma once
 
 #include "lines.hpp"
@@ -7,9 +7,8 @@
 namespace calvune {
 
 // Writes a call's text where std::cout writes, after the interpreter's own
-// streams. Raises (as pybind11's error_already_set) what print() would raise
-// on the direct path, and on the path through std::cout what its buffer
-// raises, or OSError when the buffer fails.
-void print(const Lines &lines, const std::weak_ptr<Streams> &streams);
+// streams. Raises what print() would raise on the direct path, and what
+// std::cout's buffer raises, or OSError where it fails, on the other.
+void print(const Lines &lines, const Interpreter &interpreter);
 
 } // namespace calvune

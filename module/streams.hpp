@@ -1,5 +1,8 @@
-// Python's own standard output streams, as a call's output sees them.
+// What each interpreter remembers of Python's standard output streams, and
+// their flush before a call writes. docs/output.md#the-direct-path
 #pragma once
+
+#include "notebook.hpp"
 
 #include <pybind11/pybind11.h>
 
@@ -7,22 +10,45 @@
 
 namespace calvune {
 
-// What one interpreter remembers of its streams; it owns them (streams.cpp).
-class Streams;
+class Streams {
+  public:
+    Streams();
 
-// Makes the calling interpreter's Streams; the module body calls it, so that a
-// failure shows at import, and its functions keep the weak pointer.
-std::weak_ptr<Streams> prepare_streams();
+    // Flushes sys.__stdout__ and sys.stdout where they write to fd 1. Returns
+    // false when the process has no standard output (sys.__stdout__ is
+    // None). Raises an OSError from a flush, and what is not an Exception.
+    bool flush();
 
-// Flushes sys.__stdout__ and sys.stdout where they write to fd 1, unless the
-// interpreter has already released its Streams at its end. Returns false when
-// the process has no standard output (sys.__stdout__ is None, now or when the
-// module was imported). Raises (as pybind11's error_already_set) an OSError
-// from a flush, and what is not an Exception.
-bool flush_python_streams(const std::weak_ptr<Streams> &streams);
+    const Notebook &notebook() const { return notebook_; }
 
-// The interpreter's notebook kernel stream that reads fd 1 now (kernel.hpp),
-// or null.
-pybind11::object kernel_reading_fd1(const std::weak_ptr<Streams> &streams);
+  private:
+    // The stream last seen under one name of sys, its descriptor, and
+    // whether it writes to fd 1. Nothing keeps the stream alive.
+    struct Seen {
+        pybind11::object weak;
+        long fd = -1;
+        bool on_fd1 = false;
+    };
+
+    pybind11::object sys(const pybind11::str &name) const;
+    bool look(Seen &seen, PyObject *stream) const;
+    void flush_if(bool on_fd1, const pybind11::object &stream) const;
+
+    pybind11::object sys_dict_;
+    pybind11::str stdout_name_, original_stdout_name_, fileno_name_, flush_name_;
+    Seen current_, original_;
+    Notebook notebook_;
+};
+
+// What a bound function keeps of its interpreter's Streams, which the
+// interpreter owns and releases at its end; after that, fd 1 is written only
+// where the process had a standard output at import.
+struct Interpreter {
+    std::weak_ptr<Streams> streams;
+    bool had_stdout;
+};
+
+// Makes the calling interpreter's Streams, at import.
+Interpreter prepare_streams();
 
 } // namespace calvune

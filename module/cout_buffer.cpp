@@ -1,25 +1,6 @@
-// Recognising the C++ runtime's own standard output buffer, per C++ library:
-// by what the buffer is and which file it writes, never by where the other
-// standard streams point now (a host may have swapped their buffers).
-//
-// libstdc++ (Linux, and MinGW-w64, which links it into the module) names its
-// buffers' types, and they tell their file: __gnu_cxx::stdio_sync_filebuf
-// on stdout (the default), or __gnu_cxx::stdio_filebuf open for output on
-// fd 1 (after sync_with_stdio(false)). The type must match exactly, since a
-// class derived from either may write elsewhere; whoever made such a buffer,
-// it writes where fd 1 goes.
-//
-// The MSVC STL keeps each standard stream's buffer as a plain std::filebuf
-// on its FILE; only one on stdout counts.
-//
-// libc++ (macOS) keeps the standard streams' buffers in the runtime's own
-// static storage, under private types. The loaded image that holds a buffer
-// tells whether it is one of them; its file tells which. On ELF the runtime's
-// image is found from one of its functions, because an executable that uses
-// std::cout holds a copy of std::cout itself (a copy relocation).
-//
-// Any other C++ library: foreign.
-#include "runtime_buffer.hpp"
+// Recognising the C++ runtime's own standard output buffer, per C++ library.
+// docs/output.md#when-stdcout-goes-elsewhere
+#include "cout_buffer.hpp"
 
 #include <cstdio>
 #include <fstream>
@@ -38,8 +19,12 @@ namespace calvune {
 
 #if defined(__GLIBCXX__)
 
+// libstdc++ (Linux, and MinGW-w64, which links it into the module) names its
+// buffers' types, and they tell their file: __gnu_cxx::stdio_sync_filebuf on
+// stdout (the default), or __gnu_cxx::stdio_filebuf open for output on fd 1
+// (after sync_with_stdio(false)). The type must match exactly, since a class
+// derived from either may write elsewhere.
 namespace {
-
 // basic_filebuf keeps its open mode to itself; a pointer to the member,
 // formed in a derived class, reads it.
 struct OpenMode : std::filebuf {
@@ -47,10 +32,9 @@ struct OpenMode : std::filebuf {
         return (buffer.*&OpenMode::_M_mode & (std::ios_base::out | std::ios_base::app)) != 0;
     }
 };
-
 } // namespace
 
-CoutBuffer kind_of(std::streambuf &buffer) {
+CoutBuffer cout_buffer(std::streambuf &buffer) {
     const std::type_info &type = typeid(buffer);
     if (type == typeid(__gnu_cxx::stdio_sync_filebuf<char>)) {
         return static_cast<__gnu_cxx::stdio_sync_filebuf<char> &>(buffer).file() == stdout
@@ -67,8 +51,9 @@ CoutBuffer kind_of(std::streambuf &buffer) {
 
 #elif defined(_MSVC_STL_VERSION)
 
+// The MSVC STL keeps each standard stream's buffer as a plain std::filebuf on
+// its FILE; only one on stdout counts.
 namespace {
-
 // basic_filebuf keeps its FILE to itself. An explicit instantiation may name
 // a private member, so this one hands out a pointer to it.
 template <typename Tag, typename Tag::type member> struct Exposed {
@@ -82,7 +67,7 @@ template struct Exposed<FileMember, &std::filebuf::_Myfile>;
 
 } // namespace
 
-CoutBuffer kind_of(std::streambuf &buffer) {
+CoutBuffer cout_buffer(std::streambuf &buffer) {
     return typeid(buffer) == typeid(std::filebuf) &&
                    static_cast<std::filebuf &>(buffer).*pointer(FileMember{}) == stdout
                ? CoutBuffer::stdio
@@ -91,8 +76,12 @@ CoutBuffer kind_of(std::streambuf &buffer) {
 
 #elif defined(_LIBCPP_VERSION) && !defined(_WIN32)
 
+// libc++ (macOS) keeps the standard streams' buffers in the runtime's own
+// static storage, under private types: the loaded image that holds a buffer
+// tells whether it is one of them, and its file tells which. On ELF the
+// runtime's image is found from one of its functions, because an executable
+// that uses std::cout holds a copy of std::cout itself (a copy relocation).
 namespace {
-
 const void *image_of(const void *address) {
     Dl_info info;
     return dladdr(address, &info) != 0 ? info.dli_fbase : nullptr;
@@ -101,10 +90,9 @@ const void *image_of(const void *address) {
 const void *const runtime_image =
     image_of(reinterpret_cast<const void *>(&std::ios_base::sync_with_stdio));
 
-// Whether the buffer lives in the runtime's image, and so is one of the
-// standard streams' own. Asking the dynamic loader is slow, and an address
-// stays in the image it is in, so the last answer is remembered; the
-// interpreter lock guards it.
+// Whether the buffer lives in the runtime's image, and so is a standard
+// stream's. Asking the dynamic loader is slow, and an address stays in its
+// image, so the last answer is kept; the interpreter lock guards it.
 bool is_standard(const std::streambuf &buffer) {
     static const std::streambuf *seen = nullptr;
     static bool seen_standard = false;
@@ -125,17 +113,17 @@ const FILE *file_of(const std::streambuf &buffer) {
                 sizeof file);
     return file;
 }
-
 } // namespace
 
-CoutBuffer kind_of(std::streambuf &buffer) {
+CoutBuffer cout_buffer(std::streambuf &buffer) {
     return is_standard(buffer) && file_of(buffer) == stdout ? CoutBuffer::stdio
                                                             : CoutBuffer::foreign;
 }
 
 #else
 
-CoutBuffer kind_of(std::streambuf &) { return CoutBuffer::foreign; }
+// Any other C++ library's buffers are taken for an application's.
+CoutBuffer cout_buffer(std::streambuf &) { return CoutBuffer::foreign; }
 
 #endif
 
