@@ -16,6 +16,9 @@ class Notebook {
     // is remembered (replacing sys.stdout does not end the kernel's capture).
     void consider(PyObject *stream);
 
+    // Whether a stream was ever remembered: elsewhere a call asks no further.
+    bool seen() const { return static_cast<bool>(weak_); }
+
     // The stream remembered, while fd 1 is the pipe it reads; else null.
     pybind11::object capture() const;
 

@@ -96,8 +96,10 @@ void print(const Lines &lines, const Interpreter &interpreter) {
         return;
     }
     bool has_stdout = interpreter.had_stdout;
+    bool notebook = false;
     if (const std::shared_ptr<Streams> streams = interpreter.streams.lock()) {
         has_stdout = streams->flush();
+        notebook = streams->notebook().seen();
     }
     // Without a buffer std::cout is never good: C++ sets badbit then.
     if (!std::cout.good()) {
@@ -136,7 +138,7 @@ void print(const Lines &lines, const Interpreter &interpreter) {
     const Stdio stdio = stdio_held();
     // In a notebook, text that C or C++ brings out to the kernel's pipe now
     // stays ahead of the call's only if the call's text follows it there.
-    if (kind == CoutBuffer::stdio && stdio != Stdio::text) {
+    if (notebook && kind == CoutBuffer::stdio && stdio != Stdio::text) {
         if (const py::object kernel = notebook_capture(interpreter)) {
             if (stdio == Stdio::unknown) {
                 flush_stdio();

@@ -30,7 +30,7 @@ long descriptor(PyObject *stream, PyObject *fileno_name) {
 // found to write elsewhere through a descriptor is asked again on each call,
 // since fd 1 may have been pointed at its file since (dup2). A new stream at a
 // gone one's address is asked anew, since its weak reference is dead.
-bool Streams::look(Seen &seen, PyObject *stream) const {
+inline bool Streams::look(Seen &seen, PyObject *stream) const {
     const bool renewed = stream == nullptr || stream != referent(seen.weak);
     if (renewed) {
         seen.fd = descriptor(stream, fileno_name_.ptr());
@@ -53,11 +53,12 @@ Streams::Streams()
 // sys.<name>, read from sys's dictionary, or a null object where it is
 // missing. The reference keeps the stream alive while the call uses it,
 // whatever its methods rebind.
-py::object Streams::sys(const py::str &name) const {
-    auto object =
-        py::reinterpret_borrow<py::object>(PyDict_GetItemWithError(sys_dict_.ptr(), name.ptr()));
-    clear_exception();
-    return object;
+inline py::object Streams::sys(const py::str &name) const {
+    PyObject *object = PyDict_GetItemWithError(sys_dict_.ptr(), name.ptr());
+    if (object == nullptr) {
+        clear_exception();
+    }
+    return py::reinterpret_borrow<py::object>(object);
 }
 
 // Text the original stream still holds was written before its replacement
@@ -82,7 +83,7 @@ bool Streams::flush() {
 
 // An OSError from flush() means that text which belongs before the call's
 // did not reach fd 1: it propagates. Any other Exception is the stream's own.
-void Streams::flush_if(bool on_fd1, const py::object &stream) const {
+inline void Streams::flush_if(bool on_fd1, const py::object &stream) const {
     if (!on_fd1) {
         return;
     }

@@ -14,10 +14,10 @@ namespace calvune {
 class Lines {
   public:
     // The longest output is two labelled lines ("X1: ", "X2: ") of at most
-    // 13 characters of value each ("-1.23457e-308"): 36 bytes.
-    static constexpr std::size_t longest = 2 * (sizeof "X1: " - 1 + 13 + 1);
+    // 13 characters of value each ("-1.23457e-308"): 36 bytes. The tests
+    // print each routine's longest output (test_routines.py), so a routine
+    // whose text outgrows the buffer fails them in every build.
     static constexpr std::size_t capacity = 64;
-    static_assert(longest <= capacity, "the longest output must fit");
 
     // Nothing is ever written past the buffer, in any build: a piece that
     // does not fit is left out (the assertions fail on it in the checked

@@ -5,6 +5,7 @@ import Calvune
 X = "No possible out come\n"
 PRIME, COMPOSITE, NONE = "It is a prime number\n", "It is not a prime number\n", "No prime number\n"
 NAN = float("nan")
+LONGEST_ROOTS = ("-9.87657e-300", "-1.23454e-300")
 
 
 def roots(x1, x2):
@@ -97,6 +98,13 @@ CASES = [
     (Calvune.standart_diviation, (0, 10), "0\n"),
     (Calvune.standart_diviation, (0.5, 0), "inf\n"),
     (Calvune.standart_diviation, (0.5, -4), "nan\n"),
+    # Each routine's longest output, which must fit a call's buffer whole.
+    (Calvune.quadratic_formula, (-1e300, -11.11111, -1.2193e-299), roots(*LONGEST_ROOTS)),
+    (Calvune.Square_root, (1.797e308,), "Square root: 1.34052e+154\n"),
+    (Calvune.circle_area, (-1.2e150,), "Circle area: 4.52389e+300\n"),
+    (Calvune.circle_circumference, (-1.2e300,), "-7.53982e+300\n"),
+    (Calvune.triangle_area, (1e-150, 1e-150, 1e-150), "4.33013e-301\n"),
+    (Calvune.standart_diviation, (1.5e-300, 1), "1.22474e-150\n"),
 ]
 
 
