@@ -1,13 +1,9 @@
 import os
-import sys
-from pathlib import Path
 
 import pytest
 from hypothesis import HealthCheck, settings
 
-sys.path.insert(0, str(Path(__file__).parent))
-
-from model import normalize_nan  # noqa: E402
+from model import normalize_nan
 
 # The capture fixture below drains fd 1 before every call, so sharing it
 # between generated inputs is safe.
