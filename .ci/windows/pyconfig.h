@@ -14,9 +14,9 @@
 #define HAVE_DECLSPEC_DLL
 #define PLATFORM "win32"
 
-#include <stdint.h>
-#include <io.h>
 #include <basetsd.h>
+#include <io.h>
+#include <stdint.h>
 
 typedef SSIZE_T ssize_t;
 #define HAVE_SSIZE_T 1
