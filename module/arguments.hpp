@@ -1,32 +1,22 @@
-// How a Python number becomes a routine's double or int argument.
-// docs/functions.md
-//
-// Real and Integer stand for a routine's double and int. Their casters accept
-// and refuse what pybind11's do, with the same signature, but what is not an
-// Exception (KeyboardInterrupt) from __float__, __index__ or __int__
-// propagates, where pybind11's would clear it and try again.
+// How a Python number becomes a routine's double or int (docs/functions.md):
+// casters that accept and refuse what pybind11's do, with the same signature,
+// but let what is not an Exception (KeyboardInterrupt) from __float__,
+// __index__ or __int__ propagate, where pybind11's would clear it.
 #pragma once
 
 #include "python.hpp"
 
 #include <pybind11/pybind11.h>
 
-#include <type_traits>
-
 namespace calvune {
 
-struct Real {
-    double value;
-    operator double() const { return value; }
+// A routine's parameter type, as the bound function takes it.
+template <typename T> struct Argument {
+    T value;
+    operator T() const { return value; }
 };
-
-struct Integer {
-    int value;
-    operator int() const { return value; }
-};
-
-// The argument type of a bound function for a routine's parameter type.
-template <typename T> using Argument = std::conditional_t<std::is_same_v<T, double>, Real, Integer>;
+using Real = Argument<double>;
+using Integer = Argument<int>;
 
 // After an Exception from the first try, pybind11 converts the number once
 // more, through float() or int(), and tries again with the result; so do

@@ -22,21 +22,19 @@ auto printed(calvune::Lines (*routine)(Args...), calvune::Interpreter interprete
 } // namespace
 
 PYBIND11_MODULE(Calvune, m) {
+    using namespace calvune;
+    using py::arg;
     m.doc() = "Calvune pybind11 module";
-    const calvune::Interpreter streams = calvune::prepare_streams();
+    const Interpreter in = prepare_streams();
 
-    m.def("quadratic_formula", printed(calvune::quadratic_formula, streams), py::arg("ax"),
-          py::arg("bx"), py::arg("c"));
-    m.def("Square_root", printed(calvune::square_root, streams), py::arg("root"));
-    m.def("is_prime", printed(calvune::is_prime, streams), py::arg("prime"));
-    m.def("factorial", printed(calvune::factorial, streams), py::arg("factorial"));
-    m.def("circle_area", printed(calvune::circle_area, streams), py::arg("radius"));
-    m.def("circle_circumference", printed(calvune::circle_circumference, streams),
-          py::arg("radius"));
-    m.def("triangle_area", printed(calvune::triangle_area, streams), py::arg("a"), py::arg("b"),
-          py::arg("c"));
-    m.def("point_distance", printed(calvune::point_distance, streams), py::arg("x1"), py::arg("x2"),
-          py::arg("y1"), py::arg("y2"));
-    m.def("standart_diviation", printed(calvune::standart_diviation, streams), py::arg("p"),
-          py::arg("n"));
+    m.def("quadratic_formula", printed(quadratic_formula, in), arg("ax"), arg("bx"), arg("c"));
+    m.def("Square_root", printed(square_root, in), arg("root"));
+    m.def("is_prime", printed(is_prime, in), arg("prime"));
+    m.def("factorial", printed(factorial, in), arg("factorial"));
+    m.def("circle_area", printed(circle_area, in), arg("radius"));
+    m.def("circle_circumference", printed(circle_circumference, in), arg("radius"));
+    m.def("triangle_area", printed(triangle_area, in), arg("a"), arg("b"), arg("c"));
+    m.def("point_distance", printed(point_distance, in), arg("x1"), arg("x2"), arg("y1"),
+          arg("y2"));
+    m.def("standart_diviation", printed(standart_diviation, in), arg("p"), arg("n"));
 }

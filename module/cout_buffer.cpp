@@ -18,12 +18,10 @@
 namespace calvune {
 
 #if defined(__GLIBCXX__)
-
-// libstdc++ (Linux, and MinGW-w64, which links it into the module) names its
-// buffers' types, and they tell their file: __gnu_cxx::stdio_sync_filebuf on
-// stdout (the default), or __gnu_cxx::stdio_filebuf open for output on fd 1
-// (after sync_with_stdio(false)). The type must match exactly, since a class
-// derived from either may write elsewhere.
+// libstdc++ (Linux, and MinGW-w64) names its buffers' types, which tell their
+// file: __gnu_cxx::stdio_sync_filebuf on stdout (the default), or stdio_filebuf
+// open for output on fd 1 (after sync_with_stdio(false)). The type must match
+// exactly, since a class derived from either may write elsewhere.
 namespace {
 // basic_filebuf keeps its open mode to itself; a pointer to the member,
 // formed in a derived class, reads it.
@@ -50,7 +48,6 @@ CoutBuffer cout_buffer(std::streambuf &buffer) {
 }
 
 #elif defined(_MSVC_STL_VERSION)
-
 // The MSVC STL keeps each standard stream's buffer as a plain std::filebuf on
 // its FILE; only one on stdout counts.
 namespace {
@@ -64,7 +61,6 @@ struct FileMember {
     friend type pointer(FileMember);
 };
 template struct Exposed<FileMember, &std::filebuf::_Myfile>;
-
 } // namespace
 
 CoutBuffer cout_buffer(std::streambuf &buffer) {
@@ -75,7 +71,6 @@ CoutBuffer cout_buffer(std::streambuf &buffer) {
 }
 
 #elif defined(_LIBCPP_VERSION) && !defined(_WIN32)
-
 // libc++ (macOS) keeps the standard streams' buffers in the runtime's own
 // static storage, under private types: the loaded image that holds a buffer
 // tells whether it is one of them, and its file tells which. On ELF the
@@ -103,11 +98,10 @@ bool is_standard(const std::streambuf &buffer) {
     return seen_standard;
 }
 
-// The file of a standard buffer. libc++'s buffers for std::cout, std::cerr
-// and std::cin hold it as their first member, right after the streambuf;
-// should that ever change, the bytes read are not stdout, and the text goes
-// through std::cout.
-const FILE *file_of(const std::streambuf &buffer) {
+// libc++'s buffers for std::cout, std::cerr and std::cin hold their file as the
+// first member after the streambuf; should that change, the bytes read are
+// not stdout, and the text goes through std::cout.
+const FILE *file_in(const std::streambuf &buffer) {
     const FILE *file;
     std::memcpy(&file, reinterpret_cast<const unsigned char *>(&buffer) + sizeof(std::streambuf),
                 sizeof file);
@@ -116,12 +110,11 @@ const FILE *file_of(const std::streambuf &buffer) {
 } // namespace
 
 CoutBuffer cout_buffer(std::streambuf &buffer) {
-    return is_standard(buffer) && file_of(buffer) == stdout ? CoutBuffer::stdio
+    return is_standard(buffer) && file_in(buffer) == stdout ? CoutBuffer::stdio
                                                             : CoutBuffer::foreign;
 }
 
 #else
-
 // Any other C++ library's buffers are taken for an application's.
 CoutBuffer cout_buffer(std::streambuf &) { return CoutBuffer::foreign; }
 

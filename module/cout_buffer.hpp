@@ -7,20 +7,14 @@
 namespace calvune {
 
 enum class CoutBuffer {
-    // An application's or a library's (a console, pybind11's redirection),
-    // or the runtime's for another file: the text goes through std::cout.
-    foreign,
-    // The runtime's own through C's stdout, which holds all its text.
-    stdio,
-    // The runtime's own with a buffer of its own on fd 1 (libstdc++ after
-    // std::ios::sync_with_stdio(false)), synced apart from C stdio.
-    fd1,
+    foreign, // an application's, a library's, or the runtime's on another file
+    stdio,   // the runtime's through C's stdout, which holds all its text
+    fd1,     // the runtime's with a buffer on fd 1 (after sync_with_stdio(false))
 };
 
 // What the buffer is now, by its type and file, never by where the other
-// standard streams point (a host may swap them, or build a new buffer at the
-// same address). Where unsure it answers foreign: that costs only speed,
-// while the reverse would send an application's lines to fd 1.
+// streams point (a host may swap them). Where unsure, foreign: that costs only
+// speed, while the reverse would send an application's lines to fd 1.
 CoutBuffer cout_buffer(std::streambuf &buffer);
 
 } // namespace calvune

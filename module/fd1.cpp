@@ -1,9 +1,6 @@
-// Bytes to file descriptor 1: C stdio's text first, then one atomic write,
-// through signals and a non-blocking stdout. docs/output.md#the-direct-path
-//
-// The lock is released around stdio's flush, the write and the poll, so a
-// reader that needs it (a kernel's thread draining a pipe on fd 1) can drain.
-// Only fd 1 and C's stdout, which live as long as the process, are touched.
+// Bytes to file descriptor 1 (docs/output.md#the-direct-path). The lock is
+// released around stdio's flush, the write and the poll, so that a reader that
+// needs it can drain fd 1; only fd 1 and C's stdout are touched meanwhile.
 #include "fd1.hpp"
 #include "python.hpp"
 
@@ -29,21 +26,17 @@ static_assert(calvune::Lines::capacity <= _POSIX_PIPE_BUF,
               "a call's text must be one atomic write");
 #endif
 
-#ifdef CALVUNE_DECLARE_THREAD_LOCAL_IPH
-// MinGW-w64's headers lack this declaration, though its UCRT import library
-// has the function; the build declares it only where the headers lack it.
+#ifdef CALVUNE_DECLARE_THREAD_LOCAL_IPH // where MinGW-w64's headers lack it
 extern "C" _invalid_parameter_handler __cdecl
 _set_thread_local_invalid_parameter_handler(_invalid_parameter_handler handler);
 #endif
 
 namespace calvune {
-
 namespace {
 
 #ifdef _WIN32
 // The C runtime ends the process on an invalid descriptor (fd 1 closed) unless
-// this thread's handler returns; then the call fails with EBADF, and raises
-// OSError as print() does. CPython guards its own calls the same way.
+// this thread's handler returns, as CPython's guard makes it: then EBADF.
 struct InvalidParameterIgnored {
     _invalid_parameter_handler previous = _set_thread_local_invalid_parameter_handler(
         [](const wchar_t *, const wchar_t *, const wchar_t *, unsigned, uintptr_t) {});
@@ -132,35 +125,39 @@ void write_to_fd1(const Lines &lines, Stdio stdio) {
     }
 }
 
-bool same_file_as_fd1(long fd) {
-    if (fd == 1) {
-        return true;
-    }
-    if (fd < 0 || fd > INT_MAX) {
-        return false;
-    }
 #ifdef _WIN32
-    // fstat gives no inode for a pipe or a console, so the handles are
-    // compared as kernel objects, by a function (Windows 10 on) looked up at
-    // run time; where it is missing only fd 1 itself counts.
-    using Compare = BOOL(WINAPI *)(HANDLE, HANDLE);
-    static const HMODULE kernelbase = GetModuleHandleW(L"kernelbase.dll");
-    static const auto compare = kernelbase == nullptr
-                                    ? nullptr
-                                    : reinterpret_cast<Compare>(reinterpret_cast<void *>(
-                                          GetProcAddress(kernelbase, "CompareObjectHandles")));
+File file_of(long fd) { return {fd}; }
+
+// fstat gives no inode for a pipe or a console: the handles are compared as
+// kernel objects where Windows (10 on) can, else only fd 1 itself counts.
+bool fd1_on(const File &file) {
+    static const auto compare =
+        reinterpret_cast<BOOL(WINAPI *)(HANDLE, HANDLE)>(reinterpret_cast<void *>(
+            GetProcAddress(GetModuleHandleW(L"kernelbase.dll"), "CompareObjectHandles")));
+    if (file.fd == 1 || file.fd < 0 || file.fd > INT_MAX || compare == nullptr) {
+        return file.fd == 1;
+    }
     const InvalidParameterIgnored guard;
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(static_cast<int>(fd)));
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(static_cast<int>(file.fd)));
     const auto fd1 = reinterpret_cast<HANDLE>(_get_osfhandle(1));
-    return compare != nullptr && handle != INVALID_HANDLE_VALUE && fd1 != INVALID_HANDLE_VALUE &&
-           compare(handle, fd1);
-#else
-    // The device and inode identify the file, for a pipe or socket too.
-    struct stat file;
-    struct stat fd1;
-    return fstat(static_cast<int>(fd), &file) == 0 && fstat(1, &fd1) == 0 &&
-           file.st_dev == fd1.st_dev && file.st_ino == fd1.st_ino;
-#endif
+    return handle != INVALID_HANDLE_VALUE && fd1 != INVALID_HANDLE_VALUE && compare(handle, fd1);
 }
+#else
+// The device and inode identify the file, for a pipe or socket too: both ends
+// of a pipe have the same.
+File file_of(long fd) {
+    struct stat file;
+    if (fd < 0 || fd > INT_MAX || fstat(static_cast<int>(fd), &file) != 0) {
+        return {};
+    }
+    return {fd, file.st_dev, file.st_ino};
+}
+
+bool fd1_on(const File &file) {
+    struct stat fd1;
+    return file.fd == 1 || (file.fd >= 0 && fstat(1, &fd1) == 0 && file.device == fd1.st_dev &&
+                            file.inode == fd1.st_ino);
+}
+#endif
 
 } // namespace calvune

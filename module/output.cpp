@@ -1,6 +1,5 @@
-// Where a call's text goes, decided in print(): Python's streams first, then
-// std::cout's state, and then a foreign buffer, a notebook kernel's stream or
-// fd 1. docs/output.md
+// Where a call's text goes, decided in print(): Python's streams, std::cout's
+// state, then a foreign buffer, a notebook kernel's stream or fd 1. docs/output.md
 #include "output.hpp"
 #include "cout_buffer.hpp"
 #include "fd1.hpp"
@@ -19,7 +18,6 @@
 namespace py = pybind11;
 
 namespace calvune {
-
 namespace {
 
 // Whether a call holds the turn, and on which thread.
@@ -31,10 +29,9 @@ unsigned long holder = 0;
     pthread_atfork(nullptr, nullptr, [] { held = held && holder == PyThread_get_thread_ident(); });
 #endif
 
-// One call at a time is inside code that is not the module's (a tied stream's
-// flush, a foreign buffer), which may run Python code and let another thread
-// call the module. The turn is a flag that the interpreter lock guards, not a
-// mutex, so a child forked while another thread held it starts without it.
+// One call at a time is inside code not the module's (a tied stream's flush, a
+// foreign buffer), which may run Python and let another thread call in. The
+// turn is a flag the interpreter lock guards, so a forked child starts free.
 class Turn {
   public:
     Turn() {
@@ -55,38 +52,28 @@ class Turn {
     ~Turn() { held = false; }
 };
 
-// The failed state is std::cout's to keep; an exception that its mask asks
-// for gives way to the call's own.
-void mark_failed() {
-    try {
-        std::cout.setstate(std::ios::badbit);
-    } catch (const std::ios_base::failure &) {
-    }
-}
-
-// The buffer's write and sync, as std::ostream's make them, but the buffer's
-// exception propagates whatever std::cout's mask, so Python sees the buffer's
-// own error and no setting of std::cout ends the process.
+// The buffer's write and sync, as std::ostream's make them, but its exception
+// propagates whatever std::cout's mask, so that Python sees it and nothing
+// ends the process; std::cout keeps its failed state (badbit).
 void write_through(const Lines &lines, std::streambuf &buffer) {
     const auto size = static_cast<std::streamsize>(lines.size());
-    bool written;
+    const auto failed = [] {
+        try {
+            std::cout.setstate(std::ios::badbit);
+        } catch (const std::ios_base::failure &) {
+        }
+    };
     try {
-        written = buffer.sputn(lines.data(), size) == size && buffer.pubsync() != -1;
+        if (buffer.sputn(lines.data(), size) == size && buffer.pubsync() != -1) {
+            return;
+        }
     } catch (...) {
-        mark_failed();
+        failed();
         throw;
     }
-    if (!written) {
-        mark_failed();
-        PyErr_SetString(PyExc_OSError, "std::cout's buffer did not take the text");
-        throw py::error_already_set();
-    }
-}
-
-// The kernel's stream that reads fd 1 now, or null.
-py::object notebook_capture(const Interpreter &interpreter) {
-    const std::shared_ptr<Streams> streams = interpreter.streams.lock();
-    return streams ? streams->notebook().capture() : py::object();
+    failed();
+    PyErr_SetString(PyExc_OSError, "std::cout's buffer did not take the text");
+    throw py::error_already_set();
 }
 
 } // namespace
@@ -95,12 +82,9 @@ void print(const Lines &lines, const Interpreter &interpreter) {
     if (lines.size() == 0) {
         return;
     }
-    bool has_stdout = interpreter.had_stdout;
-    bool notebook = false;
-    if (const std::shared_ptr<Streams> streams = interpreter.streams.lock()) {
-        has_stdout = streams->flush();
-        notebook = streams->notebook().seen();
-    }
+    // Released at the interpreter's end, after which a call flushes nothing.
+    const std::shared_ptr<Streams> streams = interpreter.streams.lock();
+    const bool has_stdout = streams ? streams->flush() : interpreter.had_stdout;
     // Without a buffer std::cout is never good: C++ sets badbit then.
     if (!std::cout.good()) {
         return;
@@ -108,8 +92,7 @@ void print(const Lines &lines, const Interpreter &interpreter) {
     CoutBuffer kind = cout_buffer(*std::cout.rdbuf());
     std::optional<Turn> turn;
     if (kind == CoutBuffer::foreign || std::cout.tie() != nullptr) {
-        // While the call waited for its turn, or while the tied stream ran,
-        // std::cout may have changed, so it is looked at anew.
+        // std::cout may have changed while the call waited or the tie ran.
         turn.emplace();
         if (std::ostream *tied = std::cout.good() ? std::cout.tie() : nullptr) {
             tied->flush();
@@ -136,18 +119,18 @@ void print(const Lines &lines, const Interpreter &interpreter) {
         }
     }
     const Stdio stdio = stdio_held();
+    Notebook *notebook =
+        streams && streams->notebook().reads_fd1() ? &streams->notebook() : nullptr;
     // In a notebook, text that C or C++ brings out to the kernel's pipe now
     // stays ahead of the call's only if the call's text follows it there.
-    if (notebook && kind == CoutBuffer::stdio && stdio != Stdio::text) {
-        if (const py::object kernel = notebook_capture(interpreter)) {
-            if (stdio == Stdio::unknown) {
-                flush_stdio();
-            }
-            hand_to(kernel, lines);
-            return;
-        }
+    if (notebook != nullptr && kind == CoutBuffer::stdio && stdio != Stdio::text) {
+        notebook->hand(lines, stdio);
+        return;
     }
     write_to_fd1(lines, stdio);
+    if (notebook != nullptr) {
+        notebook->wait_until_delivered();
+    }
 }
 
 } // namespace calvune

@@ -6,9 +6,8 @@
 
 namespace calvune {
 
-// Writes a call's text where std::cout writes, after the interpreter's own
-// streams. Raises what print() would raise on the direct path, and what
-// std::cout's buffer raises, or OSError where it fails, on the other.
+// Writes a call's text where std::cout writes, after Python's streams; raises
+// what print() would, or what std::cout's buffer raises (OSError where it fails).
 void print(const Lines &lines, const Interpreter &interpreter);
 
 } // namespace calvune

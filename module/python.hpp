@@ -1,5 +1,4 @@
-// One helper for each small Python chore, called with the interpreter lock
-// held. docs/output.md#the-direct-path
+// One helper per small Python chore, with the lock held. docs/output.md
 #pragma once
 
 #include <pybind11/pybind11.h>
@@ -8,9 +7,8 @@
 
 namespace calvune {
 
-// The module's one rule for a pending Python error it does not raise, if one
-// is pending: an Exception is cleared, and what is not an Exception
-// (KeyboardInterrupt, SystemExit) propagates, as pybind11's error_already_set.
+// The one rule for a pending error the module does not raise: an Exception is
+// cleared, what is not (KeyboardInterrupt) propagates as error_already_set.
 inline void clear_exception() {
     if (PyErr_Occurred() == nullptr) {
         return;
@@ -38,8 +36,7 @@ inline pybind11::object weak_reference(PyObject *object) {
 }
 
 // What a weak reference points at, or null once it is gone, on every CPython
-// (before 3.13 a dead one answers None); borrowed, so valid while the caller
-// runs no Python code.
+// (before 3.13 a dead one answers None); borrowed, while no Python code runs.
 inline PyObject *referent(const pybind11::object &weak) {
     if (!weak) {
         return nullptr;

@@ -9,7 +9,6 @@
 namespace py = pybind11;
 
 namespace calvune {
-
 namespace {
 
 // The stream's fileno(), or -1 where it has none.
@@ -26,18 +25,17 @@ long descriptor(PyObject *stream, PyObject *fileno_name) {
 
 } // namespace
 
-// Returns whether the stream is another than the one seen before. A stream
-// found to write elsewhere through a descriptor is asked again on each call,
-// since fd 1 may have been pointed at its file since (dup2). A new stream at a
-// gone one's address is asked anew, since its weak reference is dead.
+// Returns whether the stream is another than the one seen before (a dead weak
+// reference tells a new stream at a gone one's address). fd 1 is matched with
+// a stream's file on each call, as it may have been pointed there (dup2).
 inline bool Streams::look(Seen &seen, PyObject *stream) const {
     const bool renewed = stream == nullptr || stream != referent(seen.weak);
     if (renewed) {
-        seen.fd = descriptor(stream, fileno_name_.ptr());
-        seen.on_fd1 = same_file_as_fd1(seen.fd);
+        seen.file = file_of(descriptor(stream, fileno_name_.ptr()));
+        seen.on_fd1 = fd1_on(seen.file);
         seen.weak = weak_reference(stream);
-    } else if (!seen.on_fd1 && seen.fd >= 0) {
-        seen.on_fd1 = same_file_as_fd1(seen.fd);
+    } else if (!seen.on_fd1 && seen.file.fd >= 0) {
+        seen.on_fd1 = fd1_on(seen.file);
     }
     return renewed;
 }
@@ -46,13 +44,13 @@ Streams::Streams()
     : sys_dict_(py::module_::import("sys").attr("__dict__")), stdout_name_(interned("stdout")),
       original_stdout_name_(interned("__stdout__")), fileno_name_(interned("fileno")),
       flush_name_(interned("flush")) {
-    // A notebook's first call may come from inside a redirection.
+    // A notebook's first import may come from inside a redirection.
     notebook_.consider(sys(stdout_name_).ptr());
+    notebook_.find();
 }
 
-// sys.<name>, read from sys's dictionary, or a null object where it is
-// missing. The reference keeps the stream alive while the call uses it,
-// whatever its methods rebind.
+// sys.<name>, or null where it is missing; the reference keeps the stream
+// alive while the call uses it, whatever its methods rebind.
 inline py::object Streams::sys(const py::str &name) const {
     PyObject *object = PyDict_GetItemWithError(sys_dict_.ptr(), name.ptr());
     if (object == nullptr) {
@@ -61,8 +59,7 @@ inline py::object Streams::sys(const py::str &name) const {
     return py::reinterpret_borrow<py::object>(object);
 }
 
-// Text the original stream still holds was written before its replacement
-// existed, so it is flushed first.
+// The original stream's text was written before its replacement's: first.
 bool Streams::flush() {
     const py::object original = sys(original_stdout_name_);
     if (original.ptr() == Py_None) {
@@ -97,10 +94,8 @@ inline void Streams::flush_if(bool on_fd1, const py::object &stream) const {
     Py_XDECREF(result);
 }
 
-// Each interpreter (legacy subinterpreters each have their own sys) owns its
-// Streams through a capsule in its state dictionary, released when the
-// interpreter ends; a call after that (a finalizer late in shutdown) flushes
-// nothing.
+// Each interpreter (legacy subinterpreters have their own sys) owns its
+// Streams through a capsule in its state dictionary, released at its end.
 Interpreter prepare_streams() {
     PyObject *dict = PyInterpreterState_GetDict(PyInterpreterState_Get());
     if (dict == nullptr) {

@@ -2,9 +2,8 @@
 // their flush before a call writes. docs/output.md#the-direct-path
 #pragma once
 
+#include "fd1.hpp"
 #include "notebook.hpp"
-
-#include <pybind11/pybind11.h>
 
 #include <memory>
 
@@ -13,23 +12,19 @@ namespace calvune {
 class Streams {
   public:
     Streams();
-
-    // Flushes sys.__stdout__ and sys.stdout where they write to fd 1. Returns
-    // false when the process has no standard output (sys.__stdout__ is
-    // None). Raises an OSError from a flush, and what is not an Exception.
+    // Flushes sys.__stdout__ and sys.stdout where they write to fd 1; false for
+    // no standard output (sys.__stdout__ is None). Raises a flush's OSError.
     bool flush();
-
-    const Notebook &notebook() const { return notebook_; }
+    Notebook &notebook() { return notebook_; }
 
   private:
-    // The stream last seen under one name of sys, its descriptor, and
-    // whether it writes to fd 1. Nothing keeps the stream alive.
+    // The stream last seen under one name of sys, its file, and whether that
+    // is fd 1's. Nothing keeps the stream alive.
     struct Seen {
         pybind11::object weak;
-        long fd = -1;
+        File file;
         bool on_fd1 = false;
     };
-
     pybind11::object sys(const pybind11::str &name) const;
     bool look(Seen &seen, PyObject *stream) const;
     void flush_if(bool on_fd1, const pybind11::object &stream) const;
@@ -40,9 +35,8 @@ class Streams {
     Notebook notebook_;
 };
 
-// What a bound function keeps of its interpreter's Streams, which the
-// interpreter owns and releases at its end; after that, fd 1 is written only
-// where the process had a standard output at import.
+// What a bound function keeps of its interpreter's Streams; once they are
+// released, fd 1 is written only where there was a standard output at import.
 struct Interpreter {
     std::weak_ptr<Streams> streams;
     bool had_stdout;

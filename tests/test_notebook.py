@@ -11,9 +11,9 @@ import pytest
 from processes import environment
 
 
-@pytest.fixture(scope="module")
-def kernel():
-    """A client of a real notebook kernel that has imported Calvune."""
+@contextlib.contextmanager
+def started_kernel():
+    """A client of a new, real notebook kernel."""
     if sys.platform == "win32":
         pytest.skip("ipykernel captures fd 1 on Linux and macOS only")
     manager = pytest.importorskip("jupyter_client.manager")
@@ -25,11 +25,18 @@ def kernel():
         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env
     )
     try:
-        cell_output(client, "import Calvune", 0)
         yield client
     finally:
         client.stop_channels()
         process.shutdown_kernel(now=True)
+
+
+@pytest.fixture(scope="module")
+def kernel():
+    """A client of a real notebook kernel that has imported Calvune."""
+    with started_kernel() as client:
+        cell_output(client, "import Calvune", 0)
+        yield client
 
 
 def cell_output(client, code, length, bound=120):
@@ -55,6 +62,19 @@ def cell_output(client, code, length, bound=120):
 # first three fail when the module no longer recognises ipykernel's stream
 # (OutStream, with its _should_watch and _fid), as with another ipykernel.
 LINE = "It is a prime number\n"
+# A cell that puts another stream in sys.stdout, and then puts the kernel's back.
+REPLACED = """
+import io, sys
+from ipykernel.iostream import OutStream
+s = sys.stdout
+sys.stdout = {}
+if isinstance(sys.stdout, OutStream):
+    sys.stdout.set_parent(s.parent_header)
+try:
+    print('a'); Calvune.is_prime(97); print('c')
+finally:
+    sys.stdout.flush(); sys.stdout = s
+"""
 CELLS = {
     "five lines": (
         "print('a')\nCalvune.quadratic_formula(1, -3, 2)\nprint('b')\nCalvune.is_prime(97)\n"
@@ -83,6 +103,20 @@ CELLS = {
         ),
     ),
     "100,000 calls": ("for _ in range(100_000):\n    Calvune.is_prime(97)", LINE * 100_000, 1),
+    # Whatever print() now writes to, the call's lines keep their place.
+    "sys.__stdout__": (REPLACED.format("sys.__stdout__"), "a\n" + LINE + "c\n", 20),
+    "io.open(1)": (REPLACED.format("io.open(1, 'w', closefd=False)"), "a\n" + LINE + "c\n", 20),
+    "another OutStream": (
+        REPLACED.format("OutStream(s.session, s.pub_thread, 'stdout', watchfd=False)"),
+        "a\n" + LINE + "c\n",
+        20,
+    ),
+    "redirect_stdout(sys.stderr)": (
+        "import contextlib, sys\nwith contextlib.redirect_stdout(sys.stderr):\n"
+        "    Calvune.is_prime(97)\nprint('z')",
+        LINE + "z\n",
+        20,
+    ),
 }
 
 
@@ -91,3 +125,14 @@ def test_a_notebook_cell_shows_the_lines_in_program_order(kernel, code, expected
     shown = [cell_output(kernel, code, len(expected)) for _ in range(runs)]
     wrong = [text for text in shown if text != expected]
     assert not wrong, f"{len(wrong)} of {runs} runs differ, such as {wrong[0][:300]!r}"
+
+
+# The module first imported where sys.stdout is not the kernel's stream.
+def test_a_first_import_inside_capture_output_finds_the_kernel():
+    code = "from IPython.utils.capture import capture_output\nwith capture_output():\n"
+    code += "    import Calvune\n    Calvune.is_prime(97)\nprint('z')"
+    shown = []
+    for _ in range(10):
+        with started_kernel() as client:
+            shown.append(cell_output(client, code, len(LINE) + 2))
+    assert shown == [LINE + "z\n"] * 10
