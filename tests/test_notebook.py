@@ -102,6 +102,14 @@ CELLS = {
             sys.platform != "linux", reason="needs C stdio that tells what it holds"
         ),
     ),
+    "printf, then print": pytest.param(
+        "import ctypes\nctypes.CDLL(None).printf(b'printf\\n')\nCalvune.is_prime(97)\nprint('b')",
+        "printf\n" + LINE + "b\n",
+        20,
+        marks=pytest.mark.skipif(
+            sys.platform != "linux", reason="needs C stdio that tells what it holds"
+        ),
+    ),
     "100,000 calls": ("for _ in range(100_000):\n    Calvune.is_prime(97)", LINE * 100_000, 1),
     # Whatever print() now writes to, the call's lines keep their place.
     "sys.__stdout__": (REPLACED.format("sys.__stdout__"), "a\n" + LINE + "c\n", 20),
