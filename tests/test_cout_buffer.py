@@ -90,7 +90,8 @@ for kind in ["sync", "fd", "in"]:
         except OSError as error:
             print(error)
     n.occupy()
-    print(repr(open(log).read()))
+    with open(log) as written:
+        print(repr(written.read()))
 """
 # pybind11's buffer runs Python code, which lets another thread run inside it.
 YIELDING = """

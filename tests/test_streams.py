@@ -47,11 +47,13 @@ ORDERS = [
         """,
         "header\n120\nfooter\n",
     ),
-    # A file that stood in for sys.stdout is closed, and so flushed, once dropped.
+    # A file that stood in for sys.stdout is closed, and so flushed, once dropped
+    # (which is why development mode's warning about it is silenced).
     (
         """
-        import contextlib, sys
+        import contextlib, sys, warnings
         import Calvune
+        warnings.simplefilter("ignore", ResourceWarning)
         log = __file__ + ".log"
         for _ in range(2):
             sys.stdout = open(log, "w")
@@ -71,7 +73,7 @@ ORDERS = [
         """
         import os, sys, Calvune
         sys.stdout = os.fdopen(os.dup(1), "w")
-        print("A"); Calvune.is_prime(2); print("B")
+        print("A"); Calvune.is_prime(2); print("B"); sys.stdout.close()
         """,
         "A\nIt is a prime number\nB\n",
     ),
@@ -82,7 +84,8 @@ ORDERS = [
         saved, sys.stdout = os.dup(1), open(__file__ + ".log", "w")
         print("a"); Calvune.factorial(3); os.dup2(sys.stdout.fileno(), 1)
         print("b"); Calvune.Square_root(9); print("c"); sys.stdout.close(); os.dup2(saved, 1)
-        print(open(__file__ + ".log").read(), end="", file=sys.__stdout__)
+        with open(__file__ + ".log") as log:
+            print(log.read(), end="", file=sys.__stdout__)
         """,
         "6\na\nb\nSquare root: 3\nc\n",
     ),
@@ -91,7 +94,8 @@ ORDERS = [
         """
         import os, sys, Calvune
         sys.stdout = os.fdopen(os.dup(1), "w")
-        print("a"); Calvune.factorial(3); sys.stdout = None; Calvune.factorial(4)
+        print("a"); Calvune.factorial(3); sys.stdout.close(); sys.stdout = None
+        Calvune.factorial(4)
         sys.stdout = sys.__stdout__; print("b")
         """,
         "a\n6\n24\nb\n",
