@@ -11,6 +11,8 @@ and the change from the first.
     python benchmarks/instructions.py old-build/ new-build/
 """
 
+import argparse
+import importlib.machinery
 import os
 import re
 import subprocess
@@ -49,7 +51,26 @@ def per_call(name, args, folder):
     return (instructions(name, args, CALLS, folder) - instructions(name, args, 0, folder)) / CALLS
 
 
-def main(folders):
+def build(folder):
+    """A folder that holds a build of the module for this Python, for argparse."""
+    names = [f"Calvune{suffix}" for suffix in importlib.machinery.EXTENSION_SUFFIXES]
+    if not any(os.path.isfile(os.path.join(folder, name)) for name in names):
+        raise argparse.ArgumentTypeError(
+            f"{folder!r} holds no build of Calvune for this Python ({' or '.join(names)})"
+        )
+    return folder
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument(
+        "builds",
+        nargs="*",
+        type=build,
+        metavar="BUILD",
+        help="a folder holding a built module; none: the Calvune this Python imports",
+    )
+    folders = parser.parse_args().builds
     builds = folders or [None]
     head = ["call"] + (folders or ["instructions per call"])
     if len(builds) > 1:
@@ -64,4 +85,4 @@ def main(folders):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1:])
+    main()
