@@ -112,13 +112,16 @@ CASES = [
     ("standart_diviation", (0.5, 10), py_standart_diviation),
 ]
 
-# The three ways to print a case's text, each timed in a loop that ends with
-# sys.stdout flushed, so that what print() still buffers is paid for.
+# The three ways to print a case's text, timed in turns within one process
+# (ROUNDS blocks each, every block ending with sys.stdout flushed, so that
+# what print() still buffers is paid for), so that a change in the machine's
+# load falls on all three alike.
+ROUNDS = 10
 CHILD = """
 import sys, time
 sys.path.insert(0, {here!r})
 import Calvune
-from bench import CASES
+from bench import CASES, ROUNDS
 
 name, args, py = CASES[{case}]
 statements = {{
@@ -127,13 +130,17 @@ statements = {{
     "write": "write(py(*args))",
 }}
 names = {{"call": getattr(Calvune, name), "args": args, "py": py, "write": sys.stdout.write}}
-times = []
+loops = []
 for statement in statements.values():
     exec(f"def loop(n):\\n    for _ in range(n):\\n        {{statement}}", names)
-    start = time.perf_counter()
-    names["loop"]({calls})
-    sys.stdout.flush()
-    times.append(time.perf_counter() - start)
+    loops.append(names["loop"])
+times = [0.0] * len(loops)
+for _ in range(ROUNDS):
+    for i, loop in enumerate(loops):
+        start = time.perf_counter()
+        loop({calls} // ROUNDS)
+        sys.stdout.flush()
+        times[i] += time.perf_counter() - start
 print(*times, file=sys.stderr)
 """
 
@@ -239,35 +246,43 @@ def writes_per_call(name, args, unbuffered, calls=200):
     return counted.count("write(1,") / calls
 
 
+# In the kernel, the call and print() of the same text take turns in blocks;
+# the figure is the median over the blocks of the call's time over print()'s.
 NOTEBOOK_CELL = """
-import sys, time, Calvune
+import statistics, sys, time, Calvune
 
-def per_call(fn, arg, calls=20_000):
+def per_call(fn, arg, calls=2000):
     start = time.perf_counter()
     for _ in range(calls):
         fn(arg)
+    sys.stdout.flush()
     return (time.perf_counter() - start) / calls * 1e9
 
-native = per_call(Calvune.is_prime, 97)
-python = per_call(print, "It is a prime number")
-print(f"@{native:.0f} {python:.0f}", file=sys.stderr)
+blocks = [(per_call(Calvune.is_prime, 97), per_call(print, "It is a prime number"))
+          for _ in range(30)]
+native, python = (statistics.median(column) for column in zip(*blocks))
+ratio = statistics.median(n / p for n, p in blocks)
+print(f"@{native:.0f} {python:.0f} {ratio:.2f}", file=sys.stderr)
 """
 
 
 def notebook_timings():
-    """(Calvune ns, print() ns) per call inside a kernel, or None."""
+    """(Calvune ns, print() ns, their ratio) per call inside a kernel, or None."""
     try:
         from jupyter_client.manager import start_new_kernel
     except ImportError:
         return None
-    kernel, client = start_new_kernel(stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    kernel, client = start_new_kernel(
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=environment()
+    )
     try:
         client.execute(NOTEBOOK_CELL)
         while True:
             message = client.get_iopub_msg(timeout=300)
             text = message["content"].get("text", "")
             if message["msg_type"] == "stream" and text.startswith("@"):
-                return tuple(map(int, text[1:].split()))
+                native, python, ratio = text[1:].split()
+                return int(native), int(python), float(ratio)
     finally:
         client.stop_channels()
         kernel.shutdown_kernel(now=True)
@@ -300,8 +315,11 @@ def main():
         print("(strace is not installed: write(2) counts left out)")
     notebook = notebook_timings()
     if notebook is not None:
-        native, python = notebook
-        print(f"\nIn a notebook kernel: is_prime(97) {native} ns per call, print() {python} ns")
+        native, python, ratio = notebook
+        print(
+            f"\nIn a notebook kernel: is_prime(97) {native} ns per call, print() {python} ns,"
+            f" median ratio {ratio:.2f}"
+        )
 
 
 if __name__ == "__main__":
