@@ -19,8 +19,8 @@ def quadratic_formula(
     """Print the real roots of ax·x² + bx·x + c = 0 to standard output.
 
     Two lines, "X1: " and "X2: ", the root with +√D first; "No possible out
-    come" when ax is 0 or there is no real root; nothing when an argument is
-    NaN. Returns None.
+    come" when ax is 0 or there is no real root; otherwise nothing when an
+    argument is NaN. Returns None.
 
     >>> Calvune.quadratic_formula(1, -3, 2)
     X1: 2
