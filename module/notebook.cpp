@@ -63,7 +63,7 @@ int asleep_in_read(long, long) { return -1; }
 #endif
 
 // The bytes in the pipe, or -1 where it can't be asked.
-int in_pipe(long pipe) {
+int in_pipe([[maybe_unused]] long pipe) {
     int bytes = -1;
 #ifndef _WIN32
     ioctl(static_cast<int>(pipe), FIONREAD, &bytes);
