@@ -23,6 +23,9 @@ namespace calvune {
 namespace {
 
 bool is_out_stream(PyObject *stream) {
+    if (stream == nullptr || stream == Py_None) {
+        return false;
+    }
     const auto iostream =
         py::reinterpret_steal<py::object>(PyImport_GetModule(py::str("ipykernel.iostream").ptr()));
     const py::object type = iostream ? attribute(iostream.ptr(), "OutStream") : py::object();
@@ -98,9 +101,6 @@ long long wait_for_reader(long pipe, long reader) {
 // pipe (_fid, its read end) that is fd 1 now, so never stderr's capture. (On
 // Windows ipykernel does not capture fd 1, and a pipe's ends never match.)
 bool Notebook::remember(PyObject *stream) {
-    if (stream == nullptr || stream == Py_None || !is_out_stream(stream)) {
-        return false;
-    }
     const py::object watching = attribute(stream, "_should_watch");
     const py::object pipe = attribute(stream, "_fid");
     const File file = file_of(pipe && PyLong_Check(pipe.ptr()) ? PyLong_AsLong(pipe.ptr()) : -1);
@@ -122,8 +122,7 @@ bool Notebook::remember(PyObject *stream) {
 
 void Notebook::consider(PyObject *stream) {
     other_ = py::object();
-    if (stream == nullptr || referent(capture_) == stream || remember(stream) || !capture_ ||
-        !is_out_stream(stream)) {
+    if (referent(capture_) == stream || !is_out_stream(stream) || remember(stream) || !capture_) {
         return;
     }
     const py::object name = attribute(stream, "name");
@@ -145,7 +144,8 @@ void Notebook::find() {
     clear_exception();
     for (const py::handle thread : threads ? py::list(threads) : py::list()) {
         const py::object target = attribute(thread.ptr(), "_target");
-        if (target && remember(attribute(target.ptr(), "__self__").ptr())) {
+        const py::object owner = target ? attribute(target.ptr(), "__self__") : py::object();
+        if (is_out_stream(owner.ptr()) && remember(owner.ptr())) {
             return;
         }
     }
